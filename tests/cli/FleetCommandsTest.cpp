@@ -1,0 +1,218 @@
+// The commands with a shared PostgreSQL ban database: making it, servers that share bans
+// but keep their own temp bans, merges from many servers at once, and every way the
+// connection can fail, each with one clear message.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "tests/bans/BanTestSupport.h"
+#include "tests/cli/CliRunner.h"
+#include "tests/support/postgres/PostgresCluster.h"
+
+namespace th::test {
+namespace {
+
+class FleetCommands : public BanFolderTest {
+  protected:
+    void SetUp() override {
+        BanFolderTest::SetUp();
+        setDatabasePath({});
+        writeBytes(bans, readBytes(dataPath("bans/sample.pbbans.dat")));
+        uri = cluster.freshDatabaseUri();
+    }
+    // The URI as every message shows it: the user hidden.
+    std::string shown(const std::string& where) const {
+        return "postgresql://***" + where.substr(where.find('@'));
+    }
+    std::string database() const {
+        return uri.substr(uri.find("@/") + 2, uri.find('?') - uri.find("@/") - 2);
+    }
+    PostgresCluster& cluster = PostgresCluster::shared();
+    std::string uri, log = dataPath("bans/cli.log");
+};
+
+// A violation line of the log for a GUID of 32 hex digits.
+std::string violation(int number) {
+    char guid[33];
+    std::snprintf(guid, sizeof guid, "%032x", number);
+    return "[02.01.2003 10:00:" + std::string(number % 60 < 10 ? "0" : "") +
+           std::to_string(number % 60) + "] VIOLATION (AIMBOT) #" + std::to_string(50000 + number) +
+           ": Player" + std::to_string(number) + " (slot #1) Aimbot [" + guid +
+           "(VALID) 192.0.2.11:27960]\n";
+}
+
+size_t banLines(const std::string& file) {
+    size_t n = 0;
+    for (size_t at = 0; (at = file.find("VIOLATION DETECTED", at)) != std::string::npos; ++at) ++n;
+    return n;
+}
+
+TEST_F(FleetCommands, DbInitMakesANewDatabaseAndNeverOneOverAnother) {
+    const std::string file = dir + "/new.mdb";
+    for (const std::string& where : {file, uri}) {
+        const std::string name = where == uri ? shown(uri) : file;
+        CliResult r = runCli({"db", "init", "--db", where});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "Ban database made: " + name + "\n");
+        r = runCli({"db", "init", "--db", where});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Ban database not made: " + name + " already"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(runCli({"db", "path", "--db", where}).out, name + "\n");
+    }
+    // The made file is a working database: a merge into it completes.
+    CliResult r = runCli({"merge", "--bans", bans, "--db", file, log});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// Each server's file gets every ban of the fleet and its own temp bans only; a shared
+// database gives the same file as the SQLite one.
+TEST_F(FleetCommands, ServersShareTheirBansAndKeepTheirOwnTempBans) {
+    ASSERT_EQ(runCli({"db", "init", "--db", uri}).status, 0);
+    const std::string other = dir + "/other.dat", quiet = dir + "/quiet.log";
+    writeBytes(other, "; the other server's own temp ban\r\n");
+    writeBytes(quiet, "");
+    CliResult r = runCli({"merge", "--bans", bans, "--db", uri, "--server", "alpha", log});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Merge complete. 5 bans have been written to 'pbbans.dat'\n");
+    const std::string expected = readBytes(dataPath("bans/cli.expected.dat"));
+    EXPECT_EQ(readBytes(bans), expected);
+
+    r = runCli({"merge", "--bans", other, "--db", uri, "--server", "beta", quiet});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string theirs = readBytes(other);
+    EXPECT_EQ(banLines(theirs), banLines(expected)) << theirs;
+    EXPECT_NE(theirs.find("; the other server's own temp ban\r\n"), std::string::npos);
+    EXPECT_EQ(theirs.find("temp ban one"), std::string::npos) << "alpha's temp bans stay alpha's";
+
+    r = runCli({"merge", "--bans", bans, "--db", uri, "--server", "alpha", quiet});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readBytes(bans), expected);
+}
+
+// Servers merging into one database at the same moment: every ban stored once, none
+// lost, and after one more round every server's file holds all of them.
+TEST_F(FleetCommands, ConcurrentMergesLoseAndDuplicateNothing) {
+    ASSERT_EQ(runCli({"db", "init", "--db", uri}).status, 0);
+    constexpr int kServers = 6, kOwn = 40, kShared = 20;
+    std::vector<std::string> files;
+    for (int s = 0; s < kServers; ++s) {
+        std::string text;
+        for (int i = 0; i < kShared; ++i) text += violation(i);  // caught everywhere
+        for (int i = 0; i < kOwn; ++i) text += violation(1000 * (s + 1) + i);
+        writeBytes(dir + "/s" + std::to_string(s) + ".log", text);
+        files.push_back(dir + "/s" + std::to_string(s) + ".dat");
+        writeBytes(files.back(), ";temp of server " + std::to_string(s) + "\r\n");
+    }
+    auto round = [&](bool withLogs) {
+        std::vector<std::thread> merges;
+        std::vector<CliResult> results(kServers);
+        for (int s = 0; s < kServers; ++s)
+            merges.emplace_back([&, s] {
+                const std::string input =
+                    withLogs ? dir + "/s" + std::to_string(s) + ".log" : "/dev/null";
+                results[s] = runProgram({"merge", "--bans", files[s], "--db", uri, "--server",
+                                         "s" + std::to_string(s), input});
+            });
+        for (auto& m : merges) m.join();
+        for (const CliResult& r : results) EXPECT_EQ(r.status, 0) << r.err;
+    };
+    round(true);
+    round(false);
+    const size_t all = kShared + kServers * kOwn;
+    for (int s = 0; s < kServers; ++s) {
+        const std::string file = readBytes(files[s]);
+        EXPECT_EQ(banLines(file), all) << s;
+        EXPECT_NE(file.find(";temp of server " + std::to_string(s) + "\r\n"), std::string::npos);
+        EXPECT_EQ(std::count(file.begin(), file.end(), ';'), 1) << file;
+    }
+}
+
+// Every failure to reach the database ends the merge with one message and exit 1, the
+// ban file untouched and no password or user name printed.
+TEST_F(FleetCommands, ConnectionFailuresGiveOneClearMessageEach) {
+    ASSERT_EQ(runCli({"db", "init", "--db", uri}).status, 0);
+    const std::string newer = cluster.freshDatabaseUri(), empty = cluster.freshDatabaseUri();
+    ASSERT_EQ(runCli({"db", "init", "--db", newer}).status, 0);
+    const auto name = [](const std::string& u) {
+        return u.substr(u.find("@/") + 2, u.find('?') - u.find("@/") - 2);
+    };
+    cluster.run(name(newer), "UPDATE tblSchemaVersion SET Version = 99");
+    const std::string port = std::to_string(cluster.port()), wrong = dir + "/wrong.pgpass";
+    writeBytes(wrong, "127.0.0.1:" + port + ":*:fleet:not-the-password\n");
+    ::chmod(wrong.c_str(), 0600);
+    const std::string tcp = cluster.tcpUri(database());
+    struct Case {
+        std::string what, where, message, passfile = {};
+    };
+    const std::vector<Case> cases = {
+        {"password in the URI", "postgresql://fleet:s3cret@127.0.0.1:" + port + "/x",
+         "postgresql://***@127.0.0.1:" + port +
+             "/x holds a password; Tallyhound reads database "
+             "passwords from a password file only"},
+        {"password parameter", tcp + "?password=s3cret",
+         shown(tcp) + "?password=*** holds a password"},
+        {"unreachable", "postgresql://fleet@127.0.0.1:1/x",
+         "postgresql://***@127.0.0.1:1/x could not be reached: connection to server at "
+         "\"127.0.0.1\", port 1 failed: Connection refused"},
+        {"wrong password", tcp,
+         shown(tcp) + " could not be reached: connection to server at \"127.0.0.1\", port " + port +
+             " failed: FATAL: password authentication failed for user \"fleet\"",
+         wrong},
+        {"newer schema", newer,
+         shown(newer) + " holds ban database version 99, made by a newer Tallyhound"},
+        {"no schema", empty,
+         shown(empty) + " holds no Tallyhound ban database; make one there with tallyhound-cli "
+                        "db init"},
+    };
+    const std::string before = readBytes(bans);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.passfile.empty()) ::setenv("PGPASSFILE", c.passfile.c_str(), 1);
+        CliResult r = runCli({"merge", "--bans", bans, "--db", c.where, log});
+        ::unsetenv("PGPASSFILE");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("s3cret"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("fleet@"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("An unhandled error"), r.err.rfind("An unhandled error")) << r.err;
+        EXPECT_EQ(readBytes(bans), before);
+        EXPECT_TRUE(filesIn(".zip").empty()) << "nothing is backed up before the connect";
+    }
+    ::setenv("PGPASSWORD", "s3cret", 1);
+    CliResult r = runCli({"merge", "--bans", bans, "--db", uri, log});
+    ::unsetenv("PGPASSWORD");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("PGPASSWORD is set"), std::string::npos) << r.err;
+}
+
+// A role holding only the privileges the README grants, its password in a password file,
+// merges over TCP.
+TEST_F(FleetCommands, AFleetRoleWithLeastPrivilegesMerges) {
+    ASSERT_EQ(runCli({"db", "init", "--db", uri}).status, 0);
+    std::string grants = readBytes(dataPath("../../README.md"));
+    const size_t start = grants.find("GRANT CONNECT");
+    ASSERT_NE(start, std::string::npos) << "the README shows the fleet role's grants";
+    grants = grants.substr(start, grants.find("```", start) - start);
+    const std::string db = database();
+    const std::string named = "ON DATABASE tallyhound";
+    ASSERT_NE(grants.find(named), std::string::npos);
+    grants.replace(grants.find(named), named.size(), "ON DATABASE " + db);
+    cluster.run(db, grants);
+    const std::string passfile = dir + "/pgpass";
+    writeBytes(passfile, "127.0.0.1:" + std::to_string(cluster.port()) + ":" + db +
+                             ":fleet:" + PostgresCluster::kFleetPassword + "\n");
+    ::chmod(passfile.c_str(), 0600);
+    ::setenv("PGPASSFILE", passfile.c_str(), 1);
+    CliResult r = runCli({"merge", "--bans", bans, "--db", cluster.tcpUri(db), log});
+    ::unsetenv("PGPASSFILE");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readBytes(bans), readBytes(dataPath("bans/cli.expected.dat")));
+}
+
+}  // namespace
+}  // namespace th::test

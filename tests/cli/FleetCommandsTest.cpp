@@ -29,10 +29,6 @@ class FleetCommands : public BanFolderTest {
     std::string shown(const std::string& where) const {
         return "postgresql://***" + where.substr(where.find('@'));
     }
-    // The database a URI names.
-    static std::string database(const std::string& u) {
-        return u.substr(u.find("@/") + 2, u.find('?') - u.find("@/") - 2);
-    }
     PostgresCluster& cluster = PostgresCluster::shared();
     std::string uri, log = dataPath("bans/cli.log");
 };
@@ -148,13 +144,14 @@ TEST_F(FleetCommands, ConnectionFailuresGiveOneClearMessageEach) {
     ASSERT_EQ(runCli({"db", "init", "--db", uri}).status, 0);
     const std::string newer = cluster.freshDatabaseUri(), empty = cluster.freshDatabaseUri();
     ASSERT_EQ(runCli({"db", "init", "--db", newer}).status, 0);
-    cluster.run(database(newer), "UPDATE tblSchemaVersion SET Version = 99");
+    cluster.run(PostgresCluster::databaseOf(newer), "UPDATE tblSchemaVersion SET Version = 99");
     const std::string port = std::to_string(cluster.port()), wrong = dir + "/wrong.pgpass";
     writeBytes(wrong, "127.0.0.1:" + port + ":*:fleet:not-the-password\n");
     ::chmod(wrong.c_str(), 0600);
-    const std::string tcp = cluster.tcpUri(database(uri));
+    const std::string tcp = cluster.tcpUri(PostgresCluster::databaseOf(uri));
     struct Case {
-        std::string what, where, message, passfile = {};
+        std::string what, where, message;
+        std::pair<std::string, std::string> environment = {};  // a variable set for the run
     };
     const std::vector<Case> cases = {
         {"password in the URI", "postgresql://fleet:s3cret@127.0.0.1:" + port + "/x",
@@ -166,22 +163,25 @@ TEST_F(FleetCommands, ConnectionFailuresGiveOneClearMessageEach) {
         {"unreachable", "postgresql://fleet@127.0.0.1:1/x",
          "postgresql://***@127.0.0.1:1/x could not be reached: connection to server at "
          "\"127.0.0.1\", port 1 failed: Connection refused"},
-        {"wrong password", tcp,
+        {"wrong password",
+         tcp,
          shown(tcp) + " could not be reached: connection to server at \"127.0.0.1\", port " + port +
              " failed: FATAL: password authentication failed for user \"fleet\"",
-         wrong},
+         {"PGPASSFILE", wrong}},
         {"newer schema", newer,
          shown(newer) + " holds ban database version 99, made by a newer Tallyhound"},
         {"no schema", empty,
          shown(empty) + " holds no Tallyhound ban database; make one there with tallyhound-cli "
                         "db init"},
+        {"password in the environment", uri, "PGPASSWORD is set", {"PGPASSWORD", "s3cret"}},
     };
     const std::string before = readBytes(bans);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.passfile.empty()) ::setenv("PGPASSFILE", c.passfile.c_str(), 1);
+        const auto& [variable, value] = c.environment;
+        if (!variable.empty()) ::setenv(variable.c_str(), value.c_str(), 1);
         CliResult r = runCli({"merge", "--bans", bans, "--db", c.where, log});
-        ::unsetenv("PGPASSFILE");
+        if (!variable.empty()) ::unsetenv(variable.c_str());
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -191,11 +191,6 @@ TEST_F(FleetCommands, ConnectionFailuresGiveOneClearMessageEach) {
         EXPECT_EQ(readBytes(bans), before);
         EXPECT_TRUE(filesIn(".zip").empty()) << "nothing is backed up before the connect";
     }
-    ::setenv("PGPASSWORD", "s3cret", 1);
-    CliResult r = runCli({"merge", "--bans", bans, "--db", uri, log});
-    ::unsetenv("PGPASSWORD");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("PGPASSWORD is set"), std::string::npos) << r.err;
 }
 
 // A role holding only the privileges the README grants, its password in a password file,
@@ -206,7 +201,7 @@ TEST_F(FleetCommands, AFleetRoleWithLeastPrivilegesMerges) {
     const size_t start = grants.find("GRANT CONNECT");
     ASSERT_NE(start, std::string::npos) << "the README shows the fleet role's grants";
     grants = grants.substr(start, grants.find("```", start) - start);
-    const std::string db = database(uri);
+    const std::string db = PostgresCluster::databaseOf(uri);
     const std::string named = "ON DATABASE tallyhound";
     ASSERT_NE(grants.find(named), std::string::npos);
     grants.replace(grants.find(named), named.size(), "ON DATABASE " + db);

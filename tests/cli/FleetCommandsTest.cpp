@@ -65,7 +65,10 @@ TEST_F(FleetCommands, ServersShareTheirBansAndKeepTheirOwnTempBans) {
 // exit 1, the ban file untouched and no password or user name printed.
 TEST_F(FleetCommands, ConnectionFailuresGiveOneClearMessageEach) {
     ASSERT_EQ(runCli({"db", "init", "--db", uri}).status, 0);
-    const std::string empty = cluster.freshDatabaseUri();
+    const std::string empty = cluster.freshDatabaseUri(), other = cluster.freshDatabaseUri();
+    cluster.run(PostgresCluster::databaseOf(other),
+                "CREATE TABLE tblSchemaVersion (Version text); "
+                "INSERT INTO tblSchemaVersion VALUES ('v2.3-beta')");
     const std::string port = std::to_string(cluster.port());
     struct Case {
         std::string what, where, message;
@@ -76,12 +79,19 @@ TEST_F(FleetCommands, ConnectionFailuresGiveOneClearMessageEach) {
          "postgresql://***@127.0.0.1:" + port +
              "/x holds a password; Tallyhound reads database "
              "passwords from a password file only"},
+        // libpq reads the user info up to the first "/", past a "?".
+        {"password holding a question mark", "postgresql://fleet:s3cret?x@127.0.0.1:" + port + "/x",
+         "postgresql://***@127.0.0.1:" + port + "/x holds a password"},
+        {"the scheme's short name", "postgres://fleet:s3cret@127.0.0.1:" + port + "/x",
+         "postgres://***@127.0.0.1:" + port + "/x holds a password"},
         {"unreachable", "postgresql://fleet@127.0.0.1:1/x",
          "postgresql://***@127.0.0.1:1/x could not be reached: connection to server at "
          "\"127.0.0.1\", port 1 failed: Connection refused"},
         {"no schema", empty,
          shown(empty) + " holds no Tallyhound ban database; make one there with tallyhound-cli "
                         "db init"},
+        {"another program's tables", other,
+         shown(other) + " holds no Tallyhound ban database; its tables are another program's"},
         {"password in the environment", uri, "PGPASSWORD is set", {"PGPASSWORD", "s3cret"}},
         {"no such role", "postgresql://fleetX@" + uri.substr(uri.find("@/") + 1),
          "role \"***\" does not exist"},

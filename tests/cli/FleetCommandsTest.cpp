@@ -18,6 +18,7 @@ class FleetCommands : public CommandFolder {
         CommandFolder::SetUp();
         writeBytes(bans, readBytes(dataPath("bans/sample.pbbans.dat")));
         uri = cluster.freshDatabaseUri();
+        ASSERT_EQ(runCli({"db", "init", "--db", uri}).status, 0);
     }
     // The URI as every message shows it: the user hidden.
     std::string shown(const std::string& where) const {
@@ -29,21 +30,21 @@ class FleetCommands : public CommandFolder {
 
 // (A file is never made over another either: the new database's test.)
 TEST_F(FleetCommands, DbInitMakesANewDatabaseAndNeverOneOverAnother) {
-    CliResult r = runCli({"db", "init", "--db", uri});
+    const std::string fresh = cluster.freshDatabaseUri();
+    CliResult r = runCli({"db", "init", "--db", fresh});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Ban database made: " + shown(uri) + "\n");
-    r = runCli({"db", "init", "--db", uri});
+    EXPECT_EQ(r.out, "Ban database made: " + shown(fresh) + "\n");
+    r = runCli({"db", "init", "--db", fresh});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("Ban database not made: " + shown(uri) + " already"), std::string::npos)
+    EXPECT_NE(r.err.find("Ban database not made: " + shown(fresh) + " already"), std::string::npos)
         << r.err;
-    EXPECT_EQ(runCli({"db", "path", "--db", uri}).out, shown(uri) + "\n");
+    EXPECT_EQ(runCli({"db", "path", "--db", fresh}).out, shown(fresh) + "\n");
 }
 
 // Each server's file gets every ban of the fleet and its own temp bans only; a shared
 // database gives the same file as the SQLite one.
 TEST_F(FleetCommands, ServersShareTheirBansAndKeepTheirOwnTempBans) {
-    ASSERT_EQ(runCli({"db", "init", "--db", uri}).status, 0);
     const std::string other = dir + "/other.dat", quiet = dir + "/quiet.log";
     writeBytes(other, "; the other server's own temp ban\r\n");
     writeBytes(quiet, "");
@@ -56,12 +57,7 @@ TEST_F(FleetCommands, ServersShareTheirBansAndKeepTheirOwnTempBans) {
     r = runCli({"merge", "--bans", other, "--db", uri, "--server", "beta", quiet});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(bansInFile(other), bansInFile(bans));
-    const std::string theirs = readBytes(other);
-    EXPECT_NE(theirs.find("; the other server's own temp ban\r\n"), std::string::npos);
-    EXPECT_EQ(theirs.find("temp ban one"), std::string::npos) << "alpha's temp bans stay alpha's";
-    // Browsing shows every server's.
-    r = runCli({"db", "stats", "--db", uri});
-    EXPECT_NE(r.out.find("temp bans\t3\n"), std::string::npos) << r.out;
+    EXPECT_EQ(readBytes(other).find("temp ban one"), std::string::npos) << "alpha's stay alpha's";
 
     // A lifting and an import keep a file's temp bans under its server's name: without
     // --server they were stored again under the host name.
@@ -73,6 +69,7 @@ TEST_F(FleetCommands, ServersShareTheirBansAndKeepTheirOwnTempBans) {
                "[01.01.2012 00:00:00] 66666666666666666666666666666666 \"Six\" \"\" \"\"\r\n");
     r = runCli({"db", "import", "--db", uri, "--server", "alpha", "--bans", bans, another});
     EXPECT_EQ(r.status, 0) << r.err;
+    // Browsing shows every server's, each once.
     r = runCli({"db", "stats", "--db", uri});
     EXPECT_NE(r.out.find("temp bans\t3\n"), std::string::npos) << r.out;
     EXPECT_NE(readBytes(other).find("; the other server's own temp ban\r\n"), std::string::npos);
@@ -81,7 +78,6 @@ TEST_F(FleetCommands, ServersShareTheirBansAndKeepTheirOwnTempBans) {
 // A failure to reach the database, one of each kind, ends the merge with one message and
 // exit 1, the ban file untouched and no password or user name printed.
 TEST_F(FleetCommands, ConnectionFailuresGiveOneClearMessageEach) {
-    ASSERT_EQ(runCli({"db", "init", "--db", uri}).status, 0);
     const std::string empty = cluster.freshDatabaseUri(), other = cluster.freshDatabaseUri();
     cluster.run(PostgresCluster::databaseOf(other),
                 "CREATE TABLE tblSchemaVersion (Version text); "
@@ -92,11 +88,8 @@ TEST_F(FleetCommands, ConnectionFailuresGiveOneClearMessageEach) {
         std::pair<std::string, std::string> environment = {};  // a variable set for the run
     };
     const std::vector<Case> cases = {
-        {"password in the URI", "postgresql://fleet:s3cret@127.0.0.1:" + port + "/x",
-         "postgresql://***@127.0.0.1:" + port +
-             "/x holds a password; Tallyhound reads database "
-             "passwords from a password file only"},
-        // libpq reads the user info up to the first "/", past a "?".
+        // A password in the URI (its whole message: the usage test's, follow's); libpq reads
+        // the user info up to the first "/", past a "?".
         {"password holding a question mark", "postgresql://fleet:s3cret?x@127.0.0.1:" + port + "/x",
          "postgresql://***@127.0.0.1:" + port + "/x holds a password"},
         {"the scheme's short name", "postgres://fleet:s3cret@127.0.0.1:" + port + "/x",
@@ -135,7 +128,6 @@ TEST_F(FleetCommands, ConnectionFailuresGiveOneClearMessageEach) {
 // A role holding only the privileges the README grants, its password in a password file,
 // merges over TCP; until the file is there and private, the message says what is wrong.
 TEST_F(FleetCommands, AFleetRoleWithLeastPrivilegesMerges) {
-    ASSERT_EQ(runCli({"db", "init", "--db", uri}).status, 0);
     std::string grants = readBytes(dataPath("../../README.md"));
     const size_t start = grants.find("GRANT CONNECT");
     ASSERT_NE(start, std::string::npos) << "the README shows the fleet role's grants";

@@ -90,6 +90,10 @@ TEST_F(FleetCommands, ConnectionFailuresGiveOneClearMessageEach) {
          "postgresql://***@127.0.0.1:" + port + "/x holds a password"},
         {"the scheme's short name", "postgres://fleet:s3cret@127.0.0.1:" + port + "/x",
          "postgres://***@127.0.0.1:" + port + "/x holds a password"},
+        // The client key's password, and a parameter libpq refuses by its name, showed.
+        {"secrets among the parameters",
+         "postgresql://fleet@127.0.0.1:1/x?sslpassword=s3cret&PASSWORD=s3cret",
+         "postgresql://***@127.0.0.1:1/x?sslpassword=***&PASSWORD=*** could not be reached"},
         {"unreachable", "postgresql://fleet@127.0.0.1:1/x",
          "postgresql://***@127.0.0.1:1/x could not be reached: connection to server at "
          "\"127.0.0.1\", port 1 failed: Connection refused"},

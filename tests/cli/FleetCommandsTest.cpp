@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "tests/cli/CliRunner.h"
@@ -85,11 +86,12 @@ TEST_F(FleetCommands, ConnectionFailuresGiveOneClearMessageEach) {
     };
     const std::vector<Case> cases = {
         // A password in the URI (its whole message: the usage test's, follow's); libpq reads
-        // the user info up to the first "/", past a "?".
+        // the user info up to the first "/", past a "?". Said in one line before a log is
+        // read, as follow says it: it came in the window's connect report.
         {"password holding a question mark", "postgresql://fleet:s3cret?x@127.0.0.1:" + port + "/x",
-         "postgresql://***@127.0.0.1:" + port + "/x holds a password"},
+         "tallyhound-cli: postgresql://***@127.0.0.1:" + port + "/x holds a password"},
         {"the scheme's short name", "postgres://fleet:s3cret@127.0.0.1:" + port + "/x",
-         "postgres://***@127.0.0.1:" + port + "/x holds a password"},
+         "tallyhound-cli: postgres://***@127.0.0.1:" + port + "/x holds a password"},
         // The client key's password, and a parameter libpq refuses by its name, showed.
         {"secrets among the parameters",
          "postgresql://fleet@127.0.0.1:1/x?sslpassword=s3cret&PASSWORD=s3cret",
@@ -116,6 +118,10 @@ TEST_F(FleetCommands, ConnectionFailuresGiveOneClearMessageEach) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_HOLDS(r.err, c.message);
+        if (c.message.starts_with("tallyhound-cli: ")) {
+            EXPECT_TRUE(r.err.starts_with(c.message)) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
         for (const char* secret : {"s3cret", "fleet@", "fleetX"}) EXPECT_LACKS(r.err, secret);
         EXPECT_EQ(r.err.find("An unhandled error"), r.err.rfind("An unhandled error")) << r.err;
         EXPECT_EQ(readBytes(bans), before);
